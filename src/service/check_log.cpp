@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
+#include <utility>
 
+#include "base/no_destructor.h"
 #include "platform/logfile/log_file.h"
 #include "platform/runtime/module_path.h"
 #include "service/text_encoding.h"
@@ -23,14 +26,53 @@ void ReplaceAll(std::string& text, const std::string& what, std::string_view wit
   }
 }
 
-// One field of a line: control characters as blanks (a line stays one line), cut to a length.
+// The length of the well-formed UTF-8 character at the start of text, and the character; a
+// length of 0 for a byte that starts none.
+std::pair<size_t, char32_t> Utf8Character(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char first = byte(0);
+  if (first < 0x80) return {1, first};
+  const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 0;
+  if (length == 0 || first > 0xF4 || text.size() < length) return {0, 0};
+  char32_t c = first & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {0, 0};
+    c = (c << 6) | (byte(i) & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0};
+  return {length, c};
+}
+
+// Characters that could end a line or hide a part of it in a reader's view.
+bool IsLineBreaking(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// One field of a line: well-formed UTF-8 (a stray byte as '?') with control characters and line
+// separators as blanks, so that a line stays one line; cut to maxLength bytes between characters.
 std::string Field(std::string_view text, size_t maxLength) {
-  std::string field(text.substr(0, maxLength));
-  for (char& c : field) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) c = ' ';
+  std::string field;
+  while (!text.empty()) {
+    const auto [length, c] = Utf8Character(text);
+    const std::string_view piece = length == 0         ? std::string_view("?")
+                                   : IsLineBreaking(c) ? std::string_view(" ")
+                                                       : text.substr(0, length);
+    if (field.size() + piece.size() > maxLength) break;
+    field += piece;
+    text.remove_prefix(std::max<size_t>(length, 1));
   }
   return field;
+}
+
+// The user information of every address in text ("scheme://user:password@host").
+void MaskUserInformation(std::string& text) {
+  for (size_t at = text.find("://"); at != text.npos; at = text.find("://", at + 3)) {
+    const size_t start = at + 3;
+    const size_t end = std::min(text.find_first_of("/?# ", start), text.size());
+    const size_t sign = text.rfind('@', end == 0 ? 0 : end - 1);
+    if (sign != text.npos && sign >= start && sign < end) text.replace(start, sign - start, kMask);
+  }
 }
 
 // The folder of setting.ini as the settings file's functions last placed it, so that the log
@@ -44,7 +86,8 @@ std::string LogFolder() {
 
 }  // namespace
 
-std::string MaskAccessKey(std::string text, const std::string& key) {
+std::string MaskSecrets(std::string text, const std::string& key) {
+  MaskUserInformation(text);
   for (size_t at = text.find(kKeyParameter); at != text.npos;
        at = text.find(kKeyParameter, at + 1)) {
     const size_t start = at + kKeyParameter.size();
@@ -68,11 +111,17 @@ void WriteCheckLog(std::string_view check, std::string_view outcome, std::string
   }
   // Masked before it is cut, so that no piece of the key survives a cut.
   const std::string line = platform::LocalTimeText() + " | " + std::string(check) + " | " +
-                           Field(MaskAccessKey(std::string(outcome), key), kMaxOutcome) + " | " +
-                           Field(MaskAccessKey(std::string(url), key), kMaxUrl) + "\n";
+                           Field(MaskSecrets(std::string(outcome), key), kMaxOutcome) + " | " +
+                           Field(MaskSecrets(std::string(url), key), kMaxUrl) + "\n";
   // Both threads write it; one line at a time, so that a rotation does not cut across another.
   static std::mutex logMutex;
+  // Logs that reached their size and could not be rotated: left alone until the next start.
+  static NoDestructor<std::set<std::string>> fullLogs;
+  const std::string path = folder + std::string(kCheckLogName);
   std::lock_guard lock(logMutex);
-  platform::AppendLogLine(folder + std::string(kCheckLogName),
-                          folder + std::string(kRotatedCheckLogName), line, kCheckLogRotateBytes);
+  if (fullLogs->contains(path)) return;
+  if (platform::AppendLogLine(path, folder + std::string(kRotatedCheckLogName), line,
+                              kCheckLogRotateBytes) == platform::LogAppend::kFull) {
+    fullLogs->insert(path);
+  }
 }

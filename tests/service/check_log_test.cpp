@@ -1,9 +1,15 @@
 #include "service/check_log.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -88,15 +94,79 @@ TEST_F(CheckLog, WhatCannotBeWrittenIsSkippedSilently) {
   WriteCheckLog(kCountCheck, "count 1", "");
   EXPECT_EQ(ReadFile(LogPath()), "kept\n");
   ASSERT_EQ(unlink(LogPath().c_str()), 0);
+}
 
-  // A full log whose older half the user made read-only: neither is replaced or grown.
-  const std::string full(kCheckLogRotateBytes, 'a');
-  WriteFile(LogPath(), full);
-  WriteFile(RotatedPath(), "kept\n");
-  ASSERT_EQ(chmod(RotatedPath().c_str(), 0444), 0);
+// A full log that cannot become kobanu.log.1 takes no more lines, then or later in this run,
+// whatever stands in the older one's place.
+TEST_F(CheckLog, AFullLogThatCannotBeRotatedStopsAtItsSize) {
+  const std::string other = sandbox.dir().File("other");
+  std::string rotated;
+  const std::vector<std::pair<const char*, std::function<void()>>> obstacles = {
+      {"a read-only older log",
+       [&] {
+         WriteFile(rotated, "kept\n");
+         ASSERT_EQ(chmod(rotated.c_str(), 0444), 0);
+       }},
+      {"a folder", [&] { ASSERT_EQ(mkdir(rotated.c_str(), 0700), 0); }},
+      {"a link", [&] { ASSERT_EQ(symlink(other.c_str(), rotated.c_str()), 0); }},
+  };
+  const std::string full(kCheckLogRotateBytes - 10, 'a');
+  for (const auto& [obstacle, place] : obstacles) {
+    testing_support::SettingsSandbox own;  // a log of its own, as after a new start
+    LoadSettings();
+    const std::string log = own.dir().File("kobanu.log");
+    rotated = own.dir().File("kobanu.log.1");
+    WriteFile(log, full);
+    place();
+    for (int i = 0; i < 100; ++i) WriteCheckLog(kCountCheck, "count 1", "");
+    EXPECT_EQ(ReadFile(log).size(), full.size() + 41) << obstacle;  // the line that filled it
+    // Gone or not, the obstacle is not tried again in this run.
+    std::filesystem::remove_all(rotated);
+    WriteCheckLog(kCountCheck, "count 1", "");
+    EXPECT_EQ(ReadFile(log).size(), full.size() + 41) << obstacle;
+  }
+  LoadSettings();
+}
+
+// A write cut short (a full disk, here a file-size limit) takes back what it wrote: the next
+// line starts a line of its own.
+TEST_F(CheckLog, ALineIsWrittenWholeOrNotAtAll) {
   WriteCheckLog(kCountCheck, "count 1", "");
-  EXPECT_EQ(ReadFile(RotatedPath()), "kept\n");
-  EXPECT_EQ(ReadFile(LogPath()).size(), full.size() + 41);
+  const std::string before = ReadFile(LogPath());
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit limit{}, saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  limit = saved;
+  limit.rlim_cur = before.size() + 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  WriteCheckLog(kCountCheck, "count 2", "");
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  ASSERT_EQ(sigaction(SIGXFSZ, &previous, nullptr), 0);
+  EXPECT_EQ(ReadFile(LogPath()), before);
+  WriteCheckLog(kCountCheck, "count 3", "");
+  EXPECT_EQ(ReadFile(LogPath()).substr(before.size() + 19), " | count | count 3 | \n");
+}
+
+// Fields stay one line of well-formed UTF-8 whatever a service or a setting puts in them, and
+// no password of an address reaches the log.
+TEST_F(CheckLog, FieldsAreOneLineOfUtf8CutBetweenCharactersWithNoPassword) {
+  WriteCheckLog(kCountCheck,
+                "a\u0085b\u009Bc\u2028d\u2029e\x7F"
+                "f\xFFg\xC0\xAFh\xED\xA0\x80i\xE3\x81",
+                "https://user:pass@host:8443/p?x=1 and ftp://me@h/ kept@example.org");
+  const std::string first = ReadFile(LogPath());
+  EXPECT_EQ(first.substr(19),
+            " | count | a b c d e f?g??h???i?? | https://****@host:8443/p?x=1 "
+            "and ftp://****@h/ kept@example.org\n");
+  std::filesystem::remove(LogPath());
+
+  // 499 letters and a character of three bytes: the character does not fit in 500.
+  WriteCheckLog(kCountCheck, std::string(499, 'x') + "\u3042" + "y", "");
+  const std::string cut = ReadFile(LogPath());
+  EXPECT_EQ(cut.substr(19), " | count | " + std::string(499, 'x') + " | \n");
 }
 
 TEST_F(CheckLog, AMissingFolderLosesTheLine) {
