@@ -5,7 +5,7 @@
 #include <set>
 
 #include "base/no_destructor.h"
-#include "base/utf8.h"
+#include "base/visible_text.h"
 #include "platform/logfile/log_file.h"
 #include "platform/runtime/module_path.h"
 #include "service/text_encoding.h"
@@ -24,27 +24,6 @@ void ReplaceAll(std::string& text, const std::string& what, std::string_view wit
   for (size_t at = text.find(what); at != text.npos; at = text.find(what, at + with.size())) {
     text.replace(at, what.size(), with);
   }
-}
-
-// Characters that could end a line or hide a part of it in a reader's view.
-bool IsLineBreaking(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
-
-// One field of a line: well-formed UTF-8 (a stray byte as '?') with control characters and line
-// separators as blanks, so that a line stays one line; cut to maxLength bytes between characters.
-std::string Field(std::string_view text, size_t maxLength) {
-  std::string field;
-  while (!text.empty()) {
-    const auto [length, c] = FirstUtf8Character(text);
-    const std::string_view piece = length == 0         ? std::string_view("?")
-                                   : IsLineBreaking(c) ? std::string_view(" ")
-                                                       : text.substr(0, length);
-    if (field.size() + piece.size() > maxLength) break;
-    field += piece;
-    text.remove_prefix(std::max<size_t>(length, 1));
-  }
-  return field;
 }
 
 // The user information of every address in text ("scheme://user:password@host").
@@ -94,8 +73,8 @@ void WriteCheckLog(std::string_view check, std::string_view outcome, std::string
   }
   // Masked before it is cut, so that no piece of the key survives a cut.
   const std::string line = platform::LocalTimeText() + " | " + std::string(check) + " | " +
-                           Field(MaskSecrets(std::string(outcome), key), kMaxOutcome) + " | " +
-                           Field(MaskSecrets(std::string(url), key), kMaxUrl) + "\n";
+                           VisibleText(MaskSecrets(std::string(outcome), key), kMaxOutcome) +
+                           " | " + VisibleText(MaskSecrets(std::string(url), key), kMaxUrl) + "\n";
   // Both threads write it; one line at a time, so that a rotation does not cut across another.
   static std::mutex logMutex;
   // Logs that reached their size and could not be rotated: left alone until the next start.

@@ -59,7 +59,7 @@ TEST_F(CheckLog, OneLinePerCheckWithTimeCheckOutcomeAndMaskedUrl) {
   EXPECT_EQ(first.substr(19),
             " | count | count 4 | https://h/p?applicationId=a&accessKey=****&k=1");
   EXPECT_EQ(second.substr(19),
-            " | hit list | service error 401 x: key ****  forged | line | "
+            " | hit list | service error 401 x: key ****\\x0d\\x0aforged | line | "
             "http://h/p?accessKey=****\n");
   EXPECT_EQ(log.find("secret"), std::string::npos);
 }
@@ -156,23 +156,28 @@ TEST_F(CheckLog, ALineIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(ReadFile(LogPath()).substr(before.size() + 19), " | count | count 3 | \n");
 }
 
-// Fields stay one line of well-formed UTF-8 whatever a service or a setting puts in them, and
+// Fields stay one line of well-formed UTF-8 whatever a service or a setting puts in them, its
+// controls shown as escapes, and
 // no password of an address reaches the log.
 TEST_F(CheckLog, FieldsAreOneLineOfUtf8CutBetweenCharactersWithNoPassword) {
   WriteCheckLog(kCountCheck,
                 "a\u0085b\u009Bc\u2028d\u2029e\x7F"
-                "f\xFFg\xC0\xAFh\xED\xA0\x80i\xE3\x81",
+                "f\xFFg\xC0\xAFh\xED\xA0\x80i\xE3\x81\x1B]8;;x\a\u202E\u2067\tj",
                 "https://user:pass@host:8443/p?x=1 and ftp://me@h/ kept@example.org");
   const std::string first = ReadFile(LogPath());
   EXPECT_EQ(first.substr(19),
-            " | count | a b c d e f?g??h???i?? | https://****@host:8443/p?x=1 "
+            " | count | a\\u0085b\\u009bc\\u2028d\\u2029e\\x7ff\\xffg\\xc0\\xafh\\xed\\xa0\\x80i"
+            "\\xe3\\x81\\x1b]8;;x\\x07\\u202e\\u2067\tj | https://****@host:8443/p?x=1 "
             "and ftp://****@h/ kept@example.org\n");
   std::filesystem::remove(LogPath());
 
-  // 1,499 letters and a character of three bytes: the character does not fit in 1,500.
+  // 1,499 letters and a character of three bytes: the character does not fit in 1,500, nor
+  // does an escape of four.
   WriteCheckLog(kCountCheck, std::string(1499, 'x') + "\u3042" + "y", "");
+  WriteCheckLog(kCountCheck, std::string(1497, 'x') + "\x1B", "");
   const std::string cut = ReadFile(LogPath());
-  EXPECT_EQ(cut.substr(19), " | count | " + std::string(1499, 'x') + " | \n");
+  EXPECT_EQ(cut.substr(19, 1499 + 15), " | count | " + std::string(1499, 'x') + " | \n");
+  EXPECT_EQ(cut.substr(cut.find('\n') + 20), " | count | " + std::string(1497, 'x') + " | \n");
 }
 
 // The log is kept for the IchibaItem/Search service, or when [SERVICE] asks for it; otherwise there
