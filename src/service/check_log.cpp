@@ -31,22 +31,6 @@ bool IsLineBreaking(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
-// One field of a line: well-formed UTF-8 (a stray byte as '?') with control characters and line
-// separators as blanks, so that a line stays one line; cut to maxLength bytes between characters.
-std::string Field(std::string_view text, size_t maxLength) {
-  std::string field;
-  while (!text.empty()) {
-    const auto [length, c] = FirstUtf8Character(text);
-    const std::string_view piece = length == 0         ? std::string_view("?")
-                                   : IsLineBreaking(c) ? std::string_view(" ")
-                                                       : text.substr(0, length);
-    if (field.size() + piece.size() > maxLength) break;
-    field += piece;
-    text.remove_prefix(std::max<size_t>(length, 1));
-  }
-  return field;
-}
-
 // The user information of every address in text ("scheme://user:password@host").
 void MaskUserInformation(std::string& text) {
   for (size_t at = text.find("://"); at != text.npos; at = text.find("://", at + 3)) {
@@ -57,16 +41,28 @@ void MaskUserInformation(std::string& text) {
   }
 }
 
-// The folder of setting.ini as the settings file's functions last placed it, so that the log
-// always lies beside the file; empty when no folder is known.
-std::string LogFolder() {
+}  // namespace
+
+std::string OneLineText(std::string_view text, size_t maxBytes) {
+  std::string field;
+  while (!text.empty()) {
+    const auto [length, c] = FirstUtf8Character(text);
+    const std::string_view piece = length == 0         ? std::string_view("?")
+                                   : IsLineBreaking(c) ? std::string_view(" ")
+                                                       : text.substr(0, length);
+    if (field.size() + piece.size() > maxBytes) break;
+    field += piece;
+    text.remove_prefix(std::max<size_t>(length, 1));
+  }
+  return field;
+}
+
+std::string SettingsFolder() {
   std::lock_guard lock(watchState.iniMutex);
   if (watchState.iniPath.empty()) return {};
   const platform::PathParts parts = platform::SplitPath(watchState.iniPath);
   return parts.drive + parts.dir;
 }
-
-}  // namespace
 
 std::string MaskSecrets(std::string text, const std::string& key) {
   MaskUserInformation(text);
@@ -84,7 +80,7 @@ std::string MaskSecrets(std::string text, const std::string& key) {
 }
 
 void WriteCheckLog(std::string_view check, std::string_view outcome, std::string_view url) {
-  const std::string folder = LogFolder();
+  const std::string folder = SettingsFolder();
   if (folder.empty()) return;  // never a log in the current folder
   std::string key;
   {
@@ -94,8 +90,8 @@ void WriteCheckLog(std::string_view check, std::string_view outcome, std::string
   }
   // Masked before it is cut, so that no piece of the key survives a cut.
   const std::string line = platform::LocalTimeText() + " | " + std::string(check) + " | " +
-                           Field(MaskSecrets(std::string(outcome), key), kMaxOutcome) + " | " +
-                           Field(MaskSecrets(std::string(url), key), kMaxUrl) + "\n";
+                           OneLineText(MaskSecrets(std::string(outcome), key), kMaxOutcome) +
+                           " | " + OneLineText(MaskSecrets(std::string(url), key), kMaxUrl) + "\n";
   // Both threads write it; one line at a time, so that a rotation does not cut across another.
   static std::mutex logMutex;
   // Logs that reached their size and could not be rotated: left alone until the next start.
